@@ -88,7 +88,8 @@ private Q_SLOTS:
                  (QStringList{"user", "assistant", "user", "assistant", "user", "assistant"}));
         QCOMPARE(QJsonDocument::fromJson(output.value(4).toUtf8())["content"].toString(),
                  QStringLiteral("third without newline"));
-        QCOMPARE(server.lastRequest().header("authorization"), "Bearer sk-replay-0123456789");
+        QCOMPARE(server.lastRequest().header("authorization").value_or(QString()),
+                 "Bearer sk-replay-0123456789");
         QCOMPARE(server.lastRequest().json()["model"].toString(), QStringLiteral("m-1"));
     }
 
